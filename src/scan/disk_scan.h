@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brenvoll {
+
+class TDiskScan;
+
+using TNotifyFilenameFoundEvent = std::function<void(TDiskScan& sender, const std::string& file_name)>;
+using TNotifyDirectoryFoundEvent = std::function<void(TDiskScan& sender, const std::string& directory)>;
+using TNotifyEvent = std::function<void(TDiskScan& sender)>;
+
+// Walks a folder tree and reports, one callback at a time, every file that
+// its settings select. Keeps no record of what it finds.
+class TDiskScan {
+ public:
+  TDiskScan();
+  virtual ~TDiskScan();
+
+  void Scan();
+  void Stop();
+  void ClearExcludedFolders();
+  void AddExcludedFolder(const std::string& folder);
+
+  const std::string& StartDirectory() const { return start_directory_; }
+  void SetStartDirectory(const std::string& value);
+
+  std::string FileMask = "*.*";
+  bool RecurseDirectories = true;
+  TNotifyFilenameFoundEvent OnFileFound;
+  TNotifyDirectoryFoundEvent OnDirFound;
+  TNotifyEvent OnScanFinish;
+  bool IncludeHiddenFiles = true;
+  bool IncludeSystemFiles = true;
+  bool DocumentFoldersOnly = false;
+  bool IgnoreTempFolders = false;
+
+  // Lets pending window messages run; called once for every folder entered.
+  // The front sets it; without one nothing happens.
+  std::function<void()> ProcessMessages;
+
+ protected:
+  virtual void DirFound(const std::string& folder);
+
+ private:
+  void ScanRoot(const std::string& folder);
+  void ScanFolder(const std::string& folder);
+  bool AttributesAccepted(unsigned attributes) const;
+  bool IsExcludedFolder(const std::string& folder) const;
+  static bool IsTempFolder(const std::string& folder);
+  static std::string DropTrailingBackslash(const std::string& path);
+
+  std::string start_directory_;
+  std::vector<std::string> excluded_folders_;
+  bool stopped_ = false;
+};
+
+}  // namespace brenvoll
