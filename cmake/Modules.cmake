@@ -23,8 +23,12 @@ function(brenvoll_test name dir)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} brenvoll_testkit GTest::gtest GTest::gmock GTest::gtest_main)
+  # The environment is given by running each test through env(1): a list
+  # given to the ENVIRONMENT property would keep only its first entry on its
+  # way through the discovery script.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "env;${BRENVOLL_TEST_ENV};${ARG_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${BRENVOLL_TEST_ENV};${ARG_ENV}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -53,6 +53,8 @@ struct FileAttributes {
 FileAttributes ReadFileAttributes(const std::string& path);
 // Writes the read-only and archive bits of `attributes` to the file at `path`.
 // Other bits are derived from the file (directory, hidden) and are not written.
+// A value that was not read successfully (valid false) changes nothing and
+// gives an error.
 std::error_code WriteFileAttributes(const std::string& path, const FileAttributes& attributes);
 
 // --- Status ------------------------------------------------------------------
@@ -104,7 +106,10 @@ std::error_code FlushFileSystem(const std::string& path);
 
 struct DirectoryEntry {
   std::string name;
-  std::uint32_t attributes = 0;  // kAttr* bits; kAttrDirectory for folders
+  // kAttr* bits: directory, hidden and read-only. The archive bit is never
+  // set here (reading it costs a look at the file's extended attributes);
+  // ReadFileAttributes gives it.
+  std::uint32_t attributes = 0;
 };
 
 // Enumerates one folder in the order the file system returns its entries.

@@ -25,4 +25,8 @@ struct RegionalSettings {
 // The settings of the user's locale, read once.
 const RegionalSettings& UserRegionalSettings();
 
+// The settings of a locale named as in LANG or LC_ALL ("de_DE.UTF-8"); "C",
+// "POSIX" and the empty name stand for United States English.
+RegionalSettings RegionalSettingsForLocale(const char* locale_name);
+
 }  // namespace brenvoll::platform

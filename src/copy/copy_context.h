@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/job_settings.h"
+#include "app/run_counters.h"
+#include "platform/files.h"
+#include "platform/regional.h"
+#include "scan/disk_scan.h"
+#include "support/date_time.h"
+
+namespace brenvoll {
+
+// What the handling of one found file reads and writes besides the file:
+// the job's settings, the run's ignore list and counters, the status label,
+// the scanner and the clock.
+struct CopyContext {
+  TJobSettings& settings;
+  const std::vector<std::string>& ignore_folders;
+  TRunCounters& counters;
+  MainWindowControls& controls;
+  TDiskScan& scanner;
+  const std::function<TDateTime()>& now;
+  const platform::RegionalSettings& regional_settings;
+};
+
+// The per-file values that the copy decision hands to the copy step.
+struct CopyPlan {
+  std::string source;
+  std::string destination;
+  // An existing destination file is replaced and its version kept first.
+  bool replace_with_archive = false;
+  // The destination's last-write time (UTC) when it is archived; 0 unknown.
+  TDateTime destination_time = 0;
+  // The source's attributes as read before the copy, when the job needs them.
+  platform::FileAttributes source_attributes;
+};
+
+}  // namespace brenvoll
