@@ -81,6 +81,8 @@ class TForm1 {
   std::vector<std::string> ignore_folder_list_;
   bool cancel_requested_ = false;
   std::uint32_t last_refresh_tick_ = 0;
+  // The destination file system's time step, read once per job.
+  std::int64_t destination_time_step_ns_ = 0;
   bool mail_client_closed_ = false;
 
   std::string job_list_path_;

@@ -10,6 +10,9 @@ MemoryControls::MemoryControls() {
 
 void MemoryControls::SetCaption(ControlId label, const std::string& text) {
   labels_[static_cast<std::size_t>(label)].caption = text;
+  if (OnCaption) {
+    OnCaption(label, text);
+  }
 }
 
 std::string MemoryControls::Caption(ControlId label) const {

@@ -24,6 +24,8 @@ class MemoryControls : public MainWindowControls {
   bool ConfirmAnswer = true;
   // Called whenever the run lets pending messages through.
   std::function<void()> OnProcessMessages;
+  // Called with every caption set, after it is set.
+  std::function<void(ControlId label, const std::string& text)> OnCaption;
 
   void SetCaption(ControlId label, const std::string& text) override;
   std::string Caption(ControlId label) const override;

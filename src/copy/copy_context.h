@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct CopyContext {
   TDiskScan& scanner;
   const std::function<TDateTime()>& now;
   const platform::RegionalSettings& regional_settings;
+  // The step in which the destination's file system keeps modification
+  // times, in nanoseconds; times closer than that count as equal.
+  std::int64_t destination_time_step_ns = 0;
 };
 
 // The per-file values that the copy decision hands to the copy step.

@@ -28,6 +28,8 @@ bool IncludesEverything(const std::string& list) {
   return list.empty() || list == "*" || list == "*.*";
 }
 
+constexpr double kNsPerDay = 86'400.0 * 1'000'000'000.0;
+
 // One status read of the destination: whether a file is there, and its size
 // and last-write time (UTC).
 struct DestinationFile {
@@ -119,7 +121,11 @@ bool DecideCopy(const std::string& source, CopyContext& context, CopyPlan& plan)
       if (!GetFileSizeAndTime(source, source_size, source_time)) {
         source_size = -1;
       }
-      if (source_size > 0 && source_size == destination.size && source_time <= destination.time) {
+      // A destination file system that keeps times in coarse steps (FAT:
+      // 2 s) rounds the copy's time; within one step the times are equal.
+      const TDateTime step = static_cast<double>(context.destination_time_step_ns) / kNsPerDay;
+      if (source_size > 0 && source_size == destination.size &&
+          (source_time <= destination.time || source_time - destination.time < step)) {
         context.counters.AddFileSkipped();
         return false;
       }

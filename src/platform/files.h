@@ -75,6 +75,10 @@ bool FolderExists(const std::string& path);
 // The file's modification time as a packed MS-DOS date and time in local time
 // (seconds rounded down to an even number); -1 when `path` is no regular file.
 std::int32_t FileAge(const std::string& path);
+// The step, in nanoseconds, in which the file system that holds `path` (or
+// would hold it, when it does not exist yet) keeps modification times: 2 s on
+// FAT, 10 ms on exFAT, 0 where times are kept exactly or the step is unknown.
+std::int64_t ModificationTimeGranularityNs(const std::string& path);
 
 // --- Changing the file system -------------------------------------------------
 
@@ -83,7 +87,10 @@ std::int32_t FileAge(const std::string& path);
 // which then takes the source's modification time, permission bits, `user.`
 // extended attributes (and owner and group when running as root) and replaces
 // the destination in one step. On failure the destination is left untouched and
-// no temporary file stays behind.
+// no temporary file stays behind. Where the destination's folder ignores letter
+// case (FAT, exFAT, NTFS, case-folding folders), a destination that exists only
+// as a name of other letter case is another file: it is not replaced, and the
+// copy fails with file_exists.
 std::error_code CopyFileAtomic(const std::string& source, const std::string& destination);
 
 // Folders that a copy creates inside a job's destination stand for folders of
@@ -114,7 +121,12 @@ struct DirectoryEntry {
 
 // Enumerates one folder in the order the file system returns its entries.
 // Only regular files (also through a symbolic link) and real folders are
-// returned; "." and "..", folder links, FIFOs, sockets and devices never are.
+// returned; "." and "..", folder links, FIFOs, sockets, devices and the mount
+// points of the kernel's pseudo file systems (proc, sysfs, devtmpfs and the
+// like) never are. Any number of readers may be open at once, one per level of
+// a walk however deep: beyond a share of the descriptor limit, older readers
+// keep their remaining entries in memory instead of an open folder. A reader
+// is used on the thread that made it.
 // With a mask other than "*.*", only names matching it are returned (Windows
 // wildcards "*" and "?", letter case ignored).
 class DirectoryReader {

@@ -161,6 +161,28 @@ TEST_F(CopyDecisionTest, ExistingDestinationFileIsComparedOnlyWithoutNewFolders)
   }
 }
 
+TEST_F(CopyDecisionTest, TimesWithinTheDestinationsTimeStepCountAsEqual) {
+  struct Row {
+    std::int64_t step_ns;
+    long source_newer_by_ms;
+    const char* outcome;
+  };
+  const std::int64_t t = 1'700'000'000;
+  settings_.Create_New_Folder = false;
+  WriteFile(Source("f.txt"), "abc");
+  WriteFile(Destination("f.txt"), "xyz");
+  SetModificationTime(Destination("f.txt"), t);
+  for (const Row& row : {Row{2'000'000'000, 1'999, "skip"}, Row{2'000'000'000, 2'010, "copy"},
+                         Row{10'000'000, 9, "skip"}, Row{0, 1, "copy"}}) {
+    SCOPED_TRACE(std::to_string(row.step_ns) + " ns step, source newer by " +
+                 std::to_string(row.source_newer_by_ms) + " ms");
+    context_.destination_time_step_ns = row.step_ns;
+    SetModificationTime(Source("f.txt"), t + row.source_newer_by_ms / 1000,
+                        (row.source_newer_by_ms % 1000) * 1'000'000);
+    EXPECT_EQ(Decide(Source("f.txt")), row.outcome);
+  }
+}
+
 TEST_F(CopyDecisionTest, DayLimitSkipsOldFilesUntilADestinationFileIsMissing) {
   settings_.Only_Recopy_If_Modified_In_Last_x_Days = 2;
   settings_.Always_Copy_If_File_Does_Not_Exist = false;

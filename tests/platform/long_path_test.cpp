@@ -104,7 +104,7 @@ TEST_F(LongPathTest, CopyIntoOutOfAndWithinTheDeepFolder) {
   EXPECT_EQ(names, (std::map<std::string, std::uint32_t>{{"deep.txt", 0}, {"in.txt", 0}}));
 }
 
-TEST_F(LongPathTest, ForceDirectoriesBelowAndUpToTheLimit) {
+TEST_F(LongPathTest, ForceDirectoriesBelowTheDeepFolderAndAcrossTheLimit) {
   // Below the deep folder, modelled on a source folder.
   std::filesystem::create_directories(dir_ / "source/x");
   ::chmod((dir_ / "source/x").c_str(), 0750);

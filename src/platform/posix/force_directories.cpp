@@ -1,6 +1,5 @@
 // Creation of a folder with its missing parents, modelled on a source tree.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
