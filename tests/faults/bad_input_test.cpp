@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -43,11 +42,6 @@ class BadInputTest : public FaultFixture {
       text += line + "\r\n";
     }
     return text;
-  }
-
-  bool HasMessage(const std::string& message) const {
-    const std::vector<std::string> messages = Messages();
-    return std::find(messages.begin(), messages.end(), message) != messages.end();
   }
 };
 
