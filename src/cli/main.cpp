@@ -31,8 +31,8 @@ void PrintUsage() {
                "A first argument containing STANDBY, HIBERNATE or SHUTDOWN (any letter case)\n"
                "performs only that power action.\n"
                "\n"
-               "Ctrl+C or SIGTERM cancels the run after the current job's files; a second\n"
-               "Ctrl+C ends the program at once.\n"
+               "Ctrl+C or SIGTERM cancels the run: the current job stops at its next file\n"
+               "and no further job runs. A second Ctrl+C ends the program at once.\n"
                "\n"
                "Exit status: 0 done; 1 a copy failed or an error was logged; 2 the job list\n"
                "cannot be read; 3 another Brenvoll run is in progress; 4 cancelled.\n";
