@@ -81,8 +81,10 @@ class TForm1 {
   std::vector<std::string> ignore_folder_list_;
   bool cancel_requested_ = false;
   std::uint32_t last_refresh_tick_ = 0;
-  // The destination file system's time step, read once per job.
+  // The destination file system's time step and whether its names ignore
+  // letter case, read once per job.
   std::int64_t destination_time_step_ns_ = 0;
+  bool destination_ignores_case_ = false;
   bool mail_client_closed_ = false;
 
   std::string job_list_path_;

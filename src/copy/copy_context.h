@@ -29,6 +29,9 @@ struct CopyContext {
   // The step in which the destination's file system keeps modification
   // times, in nanoseconds; times closer than that count as equal.
   std::int64_t destination_time_step_ns = 0;
+  // The destination's file system ignores letter case in names: a file found
+  // there only under a name of other case is another file.
+  bool destination_ignores_case = false;
 };
 
 // The per-file values that the copy decision hands to the copy step.

@@ -114,7 +114,12 @@ bool DecideCopy(const std::string& source, CopyContext& context, CopyPlan& plan)
   }
 
   if (!settings.Create_New_Folder) {
-    const DestinationFile destination = ReadDestinationFile(plan.destination);
+    DestinationFile destination = ReadDestinationFile(plan.destination);
+    // Where names ignore case, a file under a name of other case is another
+    // source file's copy: neither compared nor archived, and the copy refuses
+    // to replace it.
+    destination.exists = destination.exists && (!context.destination_ignores_case ||
+                                                 platform::ExactNameExists(plan.destination));
     if (destination.exists) {
       std::int64_t source_size = 0;
       TDateTime source_time = 0;

@@ -79,6 +79,14 @@ std::int32_t FileAge(const std::string& path);
 // would hold it, when it does not exist yet) keeps modification times: 2 s on
 // FAT, 10 ms on exFAT, 0 where times are kept exactly or the step is unknown.
 std::int64_t ModificationTimeGranularityNs(const std::string& path);
+// True when the file system that holds `path` (or would hold it, when it does
+// not exist yet) ignores letter case in names: FAT, exFAT, NTFS, case-folding
+// folders and the like.
+bool FolderNamesIgnoreCase(const std::string& path);
+// True when the folder of `path` lists an entry named exactly as the last name
+// of `path`, letter case included; where names ignore case, a file reached
+// only through a name of other letter case is another file.
+bool ExactNameExists(const std::string& path);
 
 // --- Changing the file system -------------------------------------------------
 
@@ -90,7 +98,10 @@ std::int64_t ModificationTimeGranularityNs(const std::string& path);
 // no temporary file stays behind. Where the destination's folder ignores letter
 // case (FAT, exFAT, NTFS, case-folding folders), a destination that exists only
 // as a name of other letter case is another file: it is not replaced, and the
-// copy fails with file_exists.
+// copy fails with file_exists. Where the file system offers no unnamed
+// temporary files, the temporary file has a hidden name and stays locked
+// (flock) while it is written; the first such copy into a folder removes the
+// hidden temporary files there that no live writer holds locked.
 std::error_code CopyFileAtomic(const std::string& source, const std::string& destination);
 
 // Folders that a copy creates inside a job's destination stand for folders of

@@ -175,9 +175,9 @@ TEST_F(DestinationFaultsTest, OntoFatCopiesSucceedAndAnUnchangedRerunCopiesNothi
   WriteFile(source_ + "/sub/private.txt", "private");
   ASSERT_EQ(::chmod((source_ + "/sub/private.txt").c_str(), 0600), 0);
   ASSERT_EQ(::setxattr((source_ + "/sub/private.txt").c_str(), "user.note", "n", 1, 0), 0);
-  // Two names that the destination takes for one.
+  // Two names that the destination takes for one, of the same size.
   WriteFile(source_ + "/Name.txt", "first");
-  WriteFile(source_ + "/NAME.TXT", "second!");
+  WriteFile(source_ + "/NAME.TXT", "other");
   const std::string list = WriteJobList(JobLines({"Create_New_Folder=FALSE"}));
 
   const Tree source = Snapshot(source_);
@@ -189,6 +189,45 @@ TEST_F(DestinationFaultsTest, OntoFatCopiesSucceedAndAnUnchangedRerunCopiesNothi
   RunAndCheck(list, ExpectAsIs(source));
   EXPECT_EQ(LastSummary(Messages()).copied, 0) << ::testing::PrintToString(Messages());
   EXPECT_EQ(LastSummary(Messages()).failures, 1);
+}
+
+// New names that the destination takes for an earlier copy's name are other
+// files: their copies fail and are logged on every run, never passed for
+// unchanged, and the earlier copy is not kept as a version of them.
+TEST_F(DestinationFaultsTest, OntoFatANameOfOtherCaseFailsWithoutSkipOrVersion) {
+  fs::create_directories(backup_);
+  testkit::FatMount disk(backup_);
+  if (!disk.mounted()) {
+    GTEST_SKIP() << disk.error();
+  }
+  WriteFile(source_ + "/Name.txt", "first");
+  SetModificationTime(source_ + "/Name.txt", kOldTime);
+  const std::string list =
+      WriteJobList(JobLines({"Create_New_Folder=FALSE", "Archive_Existing_Files_To_Folder=TRUE"}));
+  Run(list);
+  ASSERT_EQ(ReadFile(backup_ + "/Name.txt"), "first");
+
+  // Same size and time as the earlier copy; same size and newer.
+  WriteFile(source_ + "/NAME.TXT", "other");
+  SetModificationTime(source_ + "/NAME.TXT", kOldTime);
+  WriteFile(source_ + "/name.txt", "newer");
+  SetModificationTime(source_ + "/name.txt", kOldTime + 3600);
+  const Tree source = Snapshot(source_);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    RunAndCheck(list, ExpectAsIs(source));
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(LastSummary(messages).skipped, 1);
+    EXPECT_EQ(LastSummary(messages).failures, 2);
+    for (const char* name : {"/NAME.TXT", "/name.txt"}) {
+      EXPECT_NE(std::find(messages.begin(), messages.end(),
+                          "Unknown Process Error: Error copying file to " + backup_ + name),
+                messages.end())
+          << name << ::testing::PrintToString(messages);
+    }
+    EXPECT_EQ(ReadFile(backup_ + "/Name.txt"), "first");
+    EXPECT_FALSE(fs::exists(backup_ + "/_Archive"));
+  }
 }
 
 }  // namespace

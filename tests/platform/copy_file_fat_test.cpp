@@ -1,8 +1,11 @@
 // Copies onto a FAT file system, which ignores letter case and keeps no
 // permission bits, owners or extended attributes.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -47,6 +50,8 @@ TEST(CopyFileAtomic, NamesDifferingInCaseNeverReplaceEachOther) {
       GTEST_SKIP() << "no FAT file system: " << fat.error();
     }
     const std::string folder = dir / row.folder;
+    EXPECT_EQ(FolderNamesIgnoreCase(folder), row.ignores_case);
+    EXPECT_EQ(FolderNamesIgnoreCase(folder + "/not/yet"), row.ignores_case);
     ASSERT_FALSE(CopyFileAtomic(dir / "src/A.txt", folder + "/A.txt"));
     // The same name again replaces the copy as always.
     ASSERT_FALSE(CopyFileAtomic(dir / "src/A.txt", folder + "/A.txt"));
@@ -60,7 +65,34 @@ TEST(CopyFileAtomic, NamesDifferingInCaseNeverReplaceEachOther) {
       EXPECT_EQ(ReadFile(folder + "/a.txt"), "lower");
     }
     EXPECT_EQ(ReadFile(folder + "/A.txt"), "upper");
+    EXPECT_TRUE(ExactNameExists(folder + "/A.txt"));
+    EXPECT_EQ(ExactNameExists(folder + "/a.txt"), !row.ignores_case);
+    EXPECT_FALSE(ExactNameExists(folder + "/b.txt"));
   }
+}
+
+// FAT has no unnamed temporary files: a copy writes a hidden named one, which
+// a killed run leaves behind.
+TEST(CopyFileAtomic, OntoFatTemporaryFilesOfDeadWritersAreRemoved) {
+  TempDir dir;
+  const FatMount fat(dir / "fat");
+  if (!fat.mounted()) {
+    GTEST_SKIP() << "no FAT file system: " << fat.error();
+  }
+  const std::string folder = dir / "fat";
+  WriteFile(dir / "src/a.txt", "a");
+  WriteFile(folder + "/.brenvoll-tmp-dead", "left by a killed run");
+  WriteFile(folder + "/.brenvoll-tmp-live", "being written");
+  // A live writer holds its file locked, through its own open file.
+  const int live = ::open((folder + "/.brenvoll-tmp-live").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+
+  ASSERT_FALSE(CopyFileAtomic(dir / "src/a.txt", folder + "/a.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/.brenvoll-tmp-dead"));
+  EXPECT_EQ(ReadFile(folder + "/.brenvoll-tmp-live"), "being written");
+  EXPECT_EQ(ReadFile(folder + "/a.txt"), "a");
+  ::close(live);
 }
 
 TEST(CopyFileAtomic, OntoFatContentSizeAndTimeArriveWithoutTheRest) {

@@ -75,4 +75,26 @@ UniqueFd OpenPath(const std::string& path, int flags, std::error_code& error) {
   return fd;
 }
 
+UniqueFd OpenNearestExisting(const std::string& path, int flags) {
+  std::string at = path.empty() ? "." : path;
+  for (;;) {
+    std::error_code error;
+    UniqueFd fd = OpenPath(at, flags, error);
+    if (fd.valid() || error != std::errc::no_such_file_or_directory || at == "." || at == "/") {
+      return fd;
+    }
+    while (!at.empty() && at.back() == '/') {
+      at.pop_back();
+    }
+    const std::size_t slash = at.rfind('/');
+    if (slash == std::string::npos) {
+      at = ".";
+    } else if (slash == 0) {
+      at = "/";
+    } else {
+      at.erase(slash);
+    }
+  }
+}
+
 }  // namespace brenvoll::platform

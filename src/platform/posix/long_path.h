@@ -49,4 +49,9 @@ std::error_code StatPath(const std::string& path, struct stat& st, int flags = 0
 // `error` set on failure.
 UniqueFd OpenPath(const std::string& path, int flags, std::error_code& error);
 
+// OpenPath() of `path` or, while it does not exist, of the nearest folder
+// above it that does (where a folder not made yet will lie); an invalid
+// descriptor on any other failure.
+UniqueFd OpenNearestExisting(const std::string& path, int flags);
+
 }  // namespace brenvoll::platform

@@ -51,42 +51,20 @@ std::int64_t FuseStep(int fd) {
 }  // namespace
 
 std::int64_t ModificationTimeGranularityNs(const std::string& path) {
-  // A folder that does not exist yet will lie on the file system of the
-  // nearest folder above it that does.
-  std::string at = path.empty() ? "." : path;
-  for (;;) {
-    std::error_code error;
-    const UniqueFd fd = OpenPath(at, O_PATH | O_CLOEXEC, error);
-    if (fd.valid()) {
-      struct statfs info {};
-      if (::fstatfs(fd.get(), &info) != 0) {
-        return 0;
-      }
-      switch (static_cast<unsigned long>(info.f_type)) {
-        case MSDOS_SUPER_MAGIC:
-          return kFatStepNs;
-        case EXFAT_SUPER_MAGIC:
-          return kExfatStepNs;
-        case FUSE_SUPER_MAGIC:
-          return FuseStep(fd.get());
-        default:
-          return 0;
-      }
-    }
-    if (error != std::errc::no_such_file_or_directory || at == "." || at == "/") {
+  const UniqueFd fd = OpenNearestExisting(path, O_PATH | O_CLOEXEC);
+  struct statfs info {};
+  if (!fd.valid() || ::fstatfs(fd.get(), &info) != 0) {
+    return 0;
+  }
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+      return kFatStepNs;
+    case EXFAT_SUPER_MAGIC:
+      return kExfatStepNs;
+    case FUSE_SUPER_MAGIC:
+      return FuseStep(fd.get());
+    default:
       return 0;
-    }
-    while (!at.empty() && at.back() == '/') {
-      at.pop_back();
-    }
-    const std::size_t slash = at.rfind('/');
-    if (slash == std::string::npos) {
-      at = ".";
-    } else if (slash == 0) {
-      at = "/";
-    } else {
-      at.erase(slash);
-    }
   }
 }
 
