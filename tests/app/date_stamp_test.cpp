@@ -4,35 +4,17 @@
 
 #include <string>
 
+#include "run_fixture.h"
+
 namespace brenvoll {
 namespace {
 
-platform::RegionalSettings UnitedStates() {
-  platform::RegionalSettings s;
-  s.short_date_format = "M/d/yyyy";
-  s.long_date_format = "dddd, MMMM d, yyyy";
-  s.short_time_format = "h:mm tt";
-  s.long_time_format = "h:mm:ss tt";
-  s.short_month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  s.long_month_names = {"January", "February", "March",     "April",   "May",      "June",
-                        "July",    "August",   "September", "October", "November", "December"};
-  s.short_day_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  s.long_day_names = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  s.time_am = "AM";
-  s.time_pm = "PM";
-  return s;
-}
-
-TDateTime At(int year, int month, int day, int hour, int minute, int second) {
-  TDateTime value = 0;
-  EXPECT_TRUE(TryEncodeDateTime(year, month, day, hour, minute, second, 0, value));
-  return value;
-}
+using testing::DateTime;
+using testing::UnitedStatesSettings;
 
 TEST(FormatDateStampTest, EveryCodeWithUnitedStatesSettings) {
-  const platform::RegionalSettings us = UnitedStates();
-  const TDateTime date = At(2024, 3, 4, 21, 5, 30);
+  const platform::RegionalSettings us = UnitedStatesSettings();
+  const TDateTime date = DateTime(2024, 3, 4, 21, 5, 30);
   const struct {
     int code;
     const char* expected;
@@ -57,8 +39,8 @@ TEST(FormatDateStampTest, EveryCodeWithUnitedStatesSettings) {
 }
 
 TEST(FormatDateStampTest, ShortDateSeparators) {
-  platform::RegionalSettings s = UnitedStates();
-  const TDateTime date = At(2024, 3, 4, 21, 5, 30);
+  platform::RegionalSettings s = UnitedStatesSettings();
+  const TDateTime date = DateTime(2024, 3, 4, 21, 5, 30);
   const struct {
     const char* short_date;
     const char* expected;
@@ -75,13 +57,13 @@ TEST(FormatDateStampTest, ShortDateSeparators) {
 }
 
 TEST(FormatDateStampTest, MidnightAndZero) {
-  const platform::RegionalSettings us = UnitedStates();
-  const TDateTime after_midnight = At(2024, 3, 5, 0, 0, 30);
+  const platform::RegionalSettings us = UnitedStatesSettings();
+  const TDateTime after_midnight = DateTime(2024, 3, 5, 0, 0, 30);
   EXPECT_EQ(FormatDateStamp(6, after_midnight, us), "2024-03-05_00-00");
   EXPECT_EQ(FormatDateStamp(2, after_midnight, us), "3-5-2024_12-00 AM");
 
   // Midnight of a day is a date, not "no date".
-  const TDateTime new_year = At(2024, 1, 1, 0, 0, 0);
+  const TDateTime new_year = DateTime(2024, 1, 1, 0, 0, 0);
   EXPECT_EQ(FormatDateStamp(5, new_year, us), "2024-01-01");
   EXPECT_EQ(FormatDateStamp(1, new_year, us), "1-1-2024");
 
@@ -92,7 +74,7 @@ TEST(FormatDateStampTest, MidnightAndZero) {
 }
 
 TEST(FormatDateStampTest, UserSettingsOverload) {
-  const TDateTime date = At(2024, 3, 4, 21, 5, 30);
+  const TDateTime date = DateTime(2024, 3, 4, 21, 5, 30);
   EXPECT_EQ(FormatDateStamp(9, date), " 2024-03");
   EXPECT_EQ(FormatDateStamp(3, date),
             FormatDateStamp(3, date, platform::UserRegionalSettings()));
@@ -108,24 +90,24 @@ TEST(DayNameTest, EnglishNamesFromSunday) {
 }
 
 TEST(FormatDateTimePictureTest, Fields) {
-  const platform::RegionalSettings us = UnitedStates();
+  const platform::RegionalSettings us = UnitedStatesSettings();
   const struct {
     const char* picture;
     TDateTime value;
     const char* expected;
   } cases[] = {
-      {"d dd ddd dddd", At(2024, 3, 4, 21, 5, 30), "4 04 Mon Monday"},
-      {"M MM MMM MMMM", At(2024, 3, 4, 21, 5, 30), "3 03 Mar March"},
-      {"y yy yyyy", At(2005, 12, 31, 0, 0, 0), "5 05 2005"},
-      {"yyyy", At(812, 1, 1, 0, 0, 0), "0812"},
-      {"h hh H HH m mm s ss t tt", At(2024, 3, 4, 21, 5, 7), "9 09 21 21 5 05 7 07 P PM"},
-      {"h:mm tt", At(2024, 3, 4, 12, 0, 0), "12:00 PM"},
-      {"hh:mm tt", At(2024, 3, 4, 0, 5, 0), "12:05 AM"},
-      {"'at' h 'o''clock'", At(2024, 3, 4, 9, 0, 0), "at 9 o'clock"},
-      {"'open", At(2024, 3, 4, 9, 0, 0), "open"},
-      {"[x] d.\xC3\xA4", At(2024, 3, 4, 9, 0, 0), "[x] 4.\xC3\xA4"},
+      {"d dd ddd dddd", DateTime(2024, 3, 4, 21, 5, 30), "4 04 Mon Monday"},
+      {"M MM MMM MMMM", DateTime(2024, 3, 4, 21, 5, 30), "3 03 Mar March"},
+      {"y yy yyyy", DateTime(2005, 12, 31, 0, 0, 0), "5 05 2005"},
+      {"yyyy", DateTime(812, 1, 1, 0, 0, 0), "0812"},
+      {"h hh H HH m mm s ss t tt", DateTime(2024, 3, 4, 21, 5, 7), "9 09 21 21 5 05 7 07 P PM"},
+      {"h:mm tt", DateTime(2024, 3, 4, 12, 0, 0), "12:00 PM"},
+      {"hh:mm tt", DateTime(2024, 3, 4, 0, 5, 0), "12:05 AM"},
+      {"'at' h 'o''clock'", DateTime(2024, 3, 4, 9, 0, 0), "at 9 o'clock"},
+      {"'open", DateTime(2024, 3, 4, 9, 0, 0), "open"},
+      {"[x] d.\xC3\xA4", DateTime(2024, 3, 4, 9, 0, 0), "[x] 4.\xC3\xA4"},
       {"dddd", -1.25, "Friday"},
-      {"M/d/yyyy h:mm:ss tt", At(2024, 3, 4, 21, 5, 0) - 1e-10, "3/4/2024 9:05:00 PM"},
+      {"M/d/yyyy h:mm:ss tt", DateTime(2024, 3, 4, 21, 5, 0) - 1e-10, "3/4/2024 9:05:00 PM"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picture);
