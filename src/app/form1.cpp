@@ -111,10 +111,9 @@ void TForm1::DiskScan1FileFound(TDiskScan& sender, const std::string& file_name)
     }
     controls_.SetCaption(ControlId::Label2, "Checking file, " + file_name);
 
-    CopyContext context{job_settings_,    ignore_folder_list_, run_counters_,
-                        controls_,        sender,              environment_.now,
-                        environment_.regional_settings,        destination_time_step_ns_,
-                        destination_ignores_case_};
+    CopyContext context{job_settings_, ignore_folder_list_, run_counters_,
+                        controls_,     sender,              environment_.now,
+                        environment_.regional_settings,     destination_};
     CopyPlan plan;
     if (DecideCopy(file_name, context, plan)) {
       CopyWithArchive(plan, context);

@@ -8,6 +8,7 @@
 #include "app/job_settings.h"
 #include "app/run_counters.h"
 #include "app/run_environment.h"
+#include "copy/copy_context.h"
 #include "scan/disk_scan.h"
 
 namespace brenvoll {
@@ -81,10 +82,8 @@ class TForm1 {
   std::vector<std::string> ignore_folder_list_;
   bool cancel_requested_ = false;
   std::uint32_t last_refresh_tick_ = 0;
-  // The destination file system's time step and whether its names ignore
-  // letter case, read once per job.
-  std::int64_t destination_time_step_ns_ = 0;
-  bool destination_ignores_case_ = false;
+  // What the job being performed knows of its destination, read once per job.
+  DestinationFacts destination_;
   bool mail_client_closed_ = false;
 
   std::string job_list_path_;

@@ -137,8 +137,7 @@ TForm1::JobOutcome TForm1::PerformJob(const TIniFile& ini, const std::string& na
   // A destination inside the source tree is never walked into: the backup
   // would otherwise copy itself.
   DiskScan1.AddExcludedFolder(settings.Copy_To_Folder);
-  destination_time_step_ns_ = platform::ModificationTimeGranularityNs(settings.Copy_To_Folder);
-  destination_ignores_case_ = platform::FolderNamesIgnoreCase(settings.Copy_To_Folder);
+  destination_ = DestinationFacts::Of(settings.Copy_To_Folder);
 
   DiskScan1.FileMask = "*.*";
   DiskScan1.RecurseDirectories = scan_keys.Include_Subfolders;

@@ -15,6 +15,21 @@
 
 namespace brenvoll {
 
+// What a job learns once about its destination's file system, and the last
+// destination folder known to exist (so that a folder is not tested again for
+// every file copied into it).
+struct DestinationFacts {
+  // The step in which the file system keeps modification times, in
+  // nanoseconds; times closer than that count as equal.
+  std::int64_t time_step_ns = 0;
+  // The file system ignores letter case in names: a file found there only
+  // under a name of other case is another file.
+  bool ignores_case = false;
+  std::string known_folder;
+
+  static DestinationFacts Of(const std::string& destination_root);
+};
+
 // What the handling of one found file reads and writes besides the file:
 // the job's settings, the run's ignore list and counters, the status label,
 // the scanner and the clock.
@@ -26,12 +41,7 @@ struct CopyContext {
   TDiskScan& scanner;
   const std::function<TDateTime()>& now;
   const platform::RegionalSettings& regional_settings;
-  // The step in which the destination's file system keeps modification
-  // times, in nanoseconds; times closer than that count as equal.
-  std::int64_t destination_time_step_ns = 0;
-  // The destination's file system ignores letter case in names: a file found
-  // there only under a name of other case is another file.
-  bool destination_ignores_case = false;
+  DestinationFacts& destination;
 };
 
 // The per-file values that the copy decision hands to the copy step.

@@ -118,7 +118,7 @@ bool DecideCopy(const std::string& source, CopyContext& context, CopyPlan& plan)
     // Where names ignore case, a file under a name of other case is another
     // source file's copy: neither compared nor archived, and the copy refuses
     // to replace it.
-    destination.exists = destination.exists && (!context.destination_ignores_case ||
+    destination.exists = destination.exists && (!context.destination.ignores_case ||
                                                  platform::ExactNameExists(plan.destination));
     if (destination.exists) {
       std::int64_t source_size = 0;
@@ -128,7 +128,7 @@ bool DecideCopy(const std::string& source, CopyContext& context, CopyPlan& plan)
       }
       // A destination file system that keeps times in coarse steps (FAT:
       // 2 s) rounds the copy's time; within one step the times are equal.
-      const TDateTime step = static_cast<double>(context.destination_time_step_ns) / kNsPerDay;
+      const TDateTime step = static_cast<double>(context.destination.time_step_ns) / kNsPerDay;
       if (source_size > 0 && source_size == destination.size &&
           (source_time <= destination.time || source_time - destination.time < step)) {
         context.counters.AddFileSkipped();

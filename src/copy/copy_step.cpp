@@ -37,9 +37,12 @@ void CopyWithArchive(const CopyPlan& plan, CopyContext& context) {
   }
 
   const std::string folder = ExtractFilePath(plan.destination);
-  if (!platform::FolderExists(folder) && !EnsureFolder(folder, &model)) {
-    context.scanner.Stop();
-    throw EError("Error creating the folder, " + folder);
+  if (folder != context.destination.known_folder) {
+    if (!platform::FolderExists(folder) && !EnsureFolder(folder, &model)) {
+      context.scanner.Stop();
+      throw EError("Error creating the folder, " + folder);
+    }
+    context.destination.known_folder = folder;
   }
 
   context.controls.SetCaption(ControlId::Label2, "Copying file, " + plan.source);

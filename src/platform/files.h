@@ -124,9 +124,9 @@ std::error_code FlushFileSystem(const std::string& path);
 
 struct DirectoryEntry {
   std::string name;
-  // kAttr* bits: directory, hidden and read-only. The archive bit is never
-  // set here (reading it costs a look at the file's extended attributes);
-  // ReadFileAttributes gives it.
+  // kAttr* bits: directory and hidden only. The read-only and archive bits
+  // are never set here (they would cost a status read of every file);
+  // ReadFileAttributes gives them.
   std::uint32_t attributes = 0;
 };
 

@@ -176,7 +176,7 @@ TEST_F(CopyDecisionTest, TimesWithinTheDestinationsTimeStepCountAsEqual) {
                          Row{10'000'000, 9, "skip"}, Row{0, 1, "copy"}}) {
     SCOPED_TRACE(std::to_string(row.step_ns) + " ns step, source newer by " +
                  std::to_string(row.source_newer_by_ms) + " ms");
-    context_.destination_time_step_ns = row.step_ns;
+    context_.destination.time_step_ns = row.step_ns;
     SetModificationTime(Source("f.txt"), t + row.source_newer_by_ms / 1000,
                         (row.source_newer_by_ms % 1000) * 1'000'000);
     EXPECT_EQ(Decide(Source("f.txt")), row.outcome);

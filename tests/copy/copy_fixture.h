@@ -48,8 +48,9 @@ class CopyFixture : public ::testing::Test {
   TDateTime now_ = Now();
   std::function<TDateTime()> clock_ = [this] { return now_; };
   platform::RegionalSettings regional_ = PlainSettings();
-  CopyContext context_{settings_, ignore_folders_, counters_, controls_,
-                       scanner_,  clock_,          regional_};
+  DestinationFacts destination_facts_;
+  CopyContext context_{settings_, ignore_folders_, counters_,         controls_,
+                       scanner_,  clock_,          regional_,         destination_facts_};
 };
 
 }  // namespace brenvoll::testing

@@ -55,7 +55,7 @@ TEST(DirectoryReader, ReportsFilesAndRealFoldersOnly) {
   const std::map<std::string, std::uint32_t> expected = {
       {"plain.txt", 0},
       {".hidden", kAttrHidden},
-      {"locked", kAttrReadOnly},
+      {"locked", 0},  // read-only shows in ReadFileAttributes, not here
       {"sub", kAttrDirectory},
       {".config", kAttrDirectory | kAttrHidden},
       {"file-link", 0},

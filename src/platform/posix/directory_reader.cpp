@@ -82,18 +82,25 @@ bool ReadEntry(Folder& state, DirectoryEntry& entry) {
     if (!state.match_all && !MatchesWildcard(name, state.mask)) {
       continue;
     }
+    std::uint32_t attributes = name[0] == '.' ? kAttrHidden : 0;
+    // A regular file needs no status read: the file system's own type says
+    // what it is, and the run reads the file's status when it handles it.
+    if (item->d_type == DT_REG) {
+      entry.name = name;
+      entry.attributes = attributes;
+      return true;
+    }
     struct stat st {};
     if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       continue;  // gone since readdir, or not ours to see
     }
-    std::uint32_t attributes = 0;
     if (S_ISDIR(st.st_mode)) {
       // A folder on another device is a mount point; proc, sysfs and the
       // like hold no data of the user and are never entered.
       if (st.st_dev != state.device && IsPseudoMountPoint(dir_fd, name)) {
         continue;
       }
-      attributes = kAttrDirectory;
+      attributes |= kAttrDirectory;
     } else if (S_ISLNK(st.st_mode)) {
       // A link counts only when it leads to a regular file; folder links
       // are never followed.
@@ -102,12 +109,6 @@ bool ReadEntry(Folder& state, DirectoryEntry& entry) {
       }
     } else if (!S_ISREG(st.st_mode)) {
       continue;  // FIFOs, sockets and devices
-    }
-    if (name[0] == '.') {
-      attributes |= kAttrHidden;
-    }
-    if ((st.st_mode & S_IWUSR) == 0) {
-      attributes |= kAttrReadOnly;
     }
     entry.name = name;
     entry.attributes = attributes;
