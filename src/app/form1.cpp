@@ -23,6 +23,12 @@ TForm1::TForm1(MainWindowControls& controls, std::vector<std::string> arguments,
     DiskScan1FileFound(sender, file_name);
   };
   DiskScan1.ProcessMessages = [this] { controls_.ProcessMessages(); };
+  // A folder that cannot be read would leave its files out unseen: say so.
+  DiskScan1.OnFolderError = [this](TDiskScan&, const std::string& folder,
+                                   const std::error_code& error) {
+    Add2Log("Unknown Process Error: Error reading the folder, " + folder + " (" + error.message() +
+            ")");
+  };
 }
 
 void TForm1::FormCreate() {

@@ -149,6 +149,8 @@ class DirectoryReader {
 
   // False when the folder could not be opened; it then yields no entry.
   bool IsOpen() const;
+  // Why the folder could not be opened; no error when it was.
+  std::error_code OpenError() const;
   // The next entry; false at the end.
   bool Next(DirectoryEntry& entry);
 

@@ -103,6 +103,7 @@ void TDiskScan::ScanFolder(const std::string& folder) {
   platform::DirectoryEntry entry;
   if (FileMask != kAllFiles) {
     platform::DirectoryReader files(folder, FileMask);
+    ReportUnreadable(folder, files);
     while (files.Next(entry)) {
       if (OnFileFound && AttributesAccepted(entry.attributes)) {
         Fire(OnFileFound, *this, prefix + entry.name);
@@ -111,6 +112,9 @@ void TDiskScan::ScanFolder(const std::string& folder) {
   }
   if (RecurseDirectories || FileMask == kAllFiles) {
     platform::DirectoryReader entries(folder, kAllFiles);
+    if (FileMask == kAllFiles) {
+      ReportUnreadable(folder, entries);
+    }
     // The reader never returns "." or "..": every folder it reports is
     // entered, dot-folders included (that is how POSIX hides a folder).
     while (entries.Next(entry)) {
@@ -122,6 +126,16 @@ void TDiskScan::ScanFolder(const std::string& folder) {
       }
     }
   }
+}
+
+void TDiskScan::ReportUnreadable(const std::string& folder,
+                                 const platform::DirectoryReader& reader) {
+  const std::error_code error = reader.OpenError();
+  if (!error || error == std::errc::no_such_file_or_directory ||
+      error == std::errc::not_a_directory) {
+    return;  // readable, or gone since it was listed: nothing is left out
+  }
+  Fire(OnFolderError, *this, folder, error);
 }
 
 bool TDiskScan::AttributesAccepted(unsigned attributes) const {

@@ -2,15 +2,21 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace brenvoll {
 
 class TDiskScan;
+namespace platform {
+class DirectoryReader;
+}
 
 using TNotifyFilenameFoundEvent = std::function<void(TDiskScan& sender, const std::string& file_name)>;
 using TNotifyDirectoryFoundEvent = std::function<void(TDiskScan& sender, const std::string& directory)>;
 using TNotifyEvent = std::function<void(TDiskScan& sender)>;
+using TNotifyFolderErrorEvent =
+    std::function<void(TDiskScan& sender, const std::string& folder, const std::error_code& error)>;
 
 // Walks a folder tree and reports, one callback at a time, every file that
 // its settings select. Keeps no record of what it finds.
@@ -32,6 +38,9 @@ class TDiskScan {
   TNotifyFilenameFoundEvent OnFileFound;
   TNotifyDirectoryFoundEvent OnDirFound;
   TNotifyEvent OnScanFinish;
+  // Called for a folder the walk should enter but cannot read (its files
+  // would otherwise be left out unseen); not for one that has vanished.
+  TNotifyFolderErrorEvent OnFolderError;
   bool IncludeHiddenFiles = true;
   bool IncludeSystemFiles = true;
   bool DocumentFoldersOnly = false;
@@ -47,6 +56,7 @@ class TDiskScan {
  private:
   void ScanRoot(const std::string& folder);
   void ScanFolder(const std::string& folder);
+  void ReportUnreadable(const std::string& folder, const platform::DirectoryReader& reader);
   bool AttributesAccepted(unsigned attributes) const;
   bool IsExcludedFolder(const std::string& folder) const;
   static bool IsTempFolder(const std::string& folder);

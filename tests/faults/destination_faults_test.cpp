@@ -129,8 +129,13 @@ TEST_F(DestinationFaultsTest, WhatTheUserMayNotWriteOrReadIsLoggedAndTheRestCopi
   EXPECT_EQ(LastSummary(messages).failures, 3);
   // The version that could not be kept was not replaced either.
   EXPECT_EQ(ReadFile(backup_ + "/kept/z.txt"), "old z");
-  // An unreadable folder yields no entries and no log line; the walk goes on.
+  // An unreadable folder is named in the log; the walk goes on.
   EXPECT_FALSE(fs::exists(backup_ + "/private"));
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Unknown Process Error: Error reading the folder, " + source_ +
+                          "/private (Permission denied)"),
+            messages.end())
+      << ::testing::PrintToString(messages);
 }
 
 TEST_F(DestinationFaultsTest, AFolderThatCannotBeMadeIsLoggedAndEndsTheWalk) {

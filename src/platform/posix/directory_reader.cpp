@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/posix/long_path.h"
 #include "platform/posix/mount_table.h"
+#include "platform/posix/posix_error.h"
 #include "platform/posix/wildcard.h"
 
 namespace brenvoll::platform {
@@ -31,6 +32,7 @@ namespace {
 struct Folder {
   DIR* dir = nullptr;
   bool opened = false;
+  std::error_code open_error;
   dev_t device = 0;  // the folder's device, to see mount points below it
   std::string mask;
   bool match_all = true;
@@ -151,11 +153,14 @@ void Open(Folder& state, const std::string& folder) {
         state.device = st.st_dev;
         state.opened = true;
         Link(state);
+      } else {
+        state.open_error = LastError();
       }
       return;
     }
     const bool out_of_descriptors = error.value() == EMFILE || error.value() == ENFILE;
     if (!out_of_descriptors || !FreeOneFolder()) {
+      state.open_error = error;
       return;
     }
   }
@@ -181,6 +186,8 @@ DirectoryReader::~DirectoryReader() {
 }
 
 bool DirectoryReader::IsOpen() const { return state_->opened; }
+
+std::error_code DirectoryReader::OpenError() const { return state_->open_error; }
 
 bool DirectoryReader::Next(DirectoryEntry& entry) {
   if (state_->dir != nullptr) {
