@@ -13,7 +13,6 @@
 #include "app/job_section.h"
 #include "app/job_values.h"
 #include "app/run_log.h"
-#include "app/text_file.h"
 #include "platform/files.h"
 #include "support/file_routines.h"
 #include "support/text_routines.h"
@@ -48,9 +47,8 @@ void TForm1::Timer1Timer() {
 
 void TForm1::RunJobs(int day) {
   job_list_path_ = LocateJobList();
-  std::string text;
-  job_list_readable_ = ReadTextFile(job_list_path_, text);
   const TIniFile ini(job_list_path_);
+  job_list_readable_ = ini.Readable();
   PrepareRun(ini, day);
 
   const std::vector<std::string> sections = ini.ReadSections();

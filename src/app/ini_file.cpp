@@ -80,7 +80,8 @@ std::string_view StripQuotes(std::string_view value) {
 
 TIniFile::TIniFile(const std::string& path) {
   std::string text;
-  if (ReadTextFile(path, text)) {
+  readable_ = ReadTextFile(path, text);
+  if (readable_) {
     Parse(text);
   }
 }

@@ -36,6 +36,9 @@ class TIniFile {
   // the names after it are dropped. Sections with an empty name are not listed.
   std::vector<std::string> ReadSections() const;
 
+  // False when the file could not be read (missing, unreadable, no file).
+  bool Readable() const { return readable_; }
+
   static constexpr std::size_t kMaxValueLength = 2047;
   static constexpr std::size_t kSectionListBytes = 16384;
 
@@ -52,6 +55,7 @@ class TIniFile {
   void Parse(const std::string& text);
 
   std::vector<Section> sections_;
+  bool readable_ = false;
 };
 
 }  // namespace brenvoll
